@@ -1,11 +1,14 @@
-// The reference upload service for real: PHP's built-in server started on a free loopback port
-// with a private storage folder, fed by HttpUploader, by hand-made requests and by raw bytes.
+// The reference upload service for real: nginx in front of php-fpm, started by
+// server/run-local.sh on free loopback ports with private storage folders, fed by HttpUploader,
+// by hand-made requests and by raw bytes.
 #include "upload/HttpUploader.h"
 #include "upload/MultipartBody.h"
 #include "upload/ServiceUrls.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -31,64 +34,71 @@ struct Response {
     QMap<QByteArray, QByteArray> headers; // lower-case names
 };
 
-// One instance of the service in its own process with its own storage folder.
+// One instance of the service: nginx in front of php-fpm, started by server/run-local.sh on a
+// free loopback port with its own storage folder, exactly as the test desktop and `make run`
+// start it; or the test desktop's own instance.
 class Service {
 public:
     QString storage;
+    QString runDir;
     quint16 port = 0;
 
     ~Service() {
         if (process.state() != QProcess::NotRunning) {
             process.terminate();
-            if (!process.waitForFinished(5000))
+            if (!process.waitForFinished(10000))
                 process.kill();
             process.waitForFinished(5000);
         }
     }
 
-    // With `router` false the scripts run as on any PHP web host: each file by its own name.
-    bool start(const QString& storageDir, const QStringList& phpOptions,
-               const QMap<QString, QString>& env, bool router = true) {
-        storage = storageDir;
-        QDir().mkpath(storage);
+    // `options` go to server/configure.sh (--max-upload, --php, --token-file...).
+    bool start(const QString& dir, const QStringList& options = {}) {
+        storage = dir + "/storage";
+        runDir = dir + "/run";
         {
             QTcpServer probe;
             if (!probe.listen(QHostAddress::LocalHost))
                 return false;
             port = probe.serverPort();
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("CLIPNEST_STORAGE", storage);
-        for (auto it = env.begin(); it != env.end(); ++it)
-            environment.insert(it.key(), it.value());
-        process.setProcessEnvironment(environment);
-        // The built-in server logs every connection; keep that out of the test's output.
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(storage + ".log");
-        QStringList args = phpOptions + QStringList{"-S", host(), "-t", ServerDir};
-        if (router)
-            args << ServerDir + "/router.php";
-        process.start("php", args);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start("bash", QStringList{ServerDir + "/run-local.sh", "--dir", runDir, "--listen",
+                                          host(), "--storage", storage} +
+                                  options);
         if (!process.waitForStarted(10000))
             return false;
-        // Ready once it accepts connections.
-        for (int i = 0; i < 100; ++i) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            if (probe.waitForConnected(200))
-                return true;
-            if (process.state() == QProcess::NotRunning)
+        QByteArray output;
+        while (!output.contains("ready")) {
+            if (!process.waitForReadyRead(60000)) {
+                qWarning() << "service did not start:" << output << process.readAll();
                 return false;
-            QTest::qWait(100);
+            }
+            output += process.readAll();
         }
-        return false;
+        return true;
+    }
+
+    // The test desktop's instance, when there is one.
+    bool attach() {
+        const QString address = qEnvironmentVariable("CLIPNEST_TEST_SERVICE");
+        storage = qEnvironmentVariable("CLIPNEST_TEST_UPLOADS");
+        if (address.isEmpty() || storage.isEmpty())
+            return false;
+        port = quint16(address.section(':', -1).toUInt());
+        return port != 0;
     }
 
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
     QString url(const QString& path) const { return "http://" + host() + path; }
+    // Everything in the storage folder but the service's lock file.
     QStringList stored() const {
-        return QDir(storage).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        QStringList names =
+            QDir(storage).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        names.removeAll(".lock");
+        return names;
     }
+    QStringList videos() const { return QDir(storage).entryList({"*.mp4"}, QDir::Files); }
 
 private:
     QProcess process;
@@ -138,7 +148,23 @@ Response raw(quint16 port, const QByteArray& request) {
     const QList<QByteArray> statusLine = all.left(all.indexOf("\r\n")).split(' ');
     if (statusLine.size() >= 2)
         r.status = statusLine.at(1).toInt();
-    r.body = all.mid(all.indexOf("\r\n\r\n") + 4);
+    const qsizetype headEnd = all.indexOf("\r\n\r\n");
+    QByteArray body = all.mid(headEnd + 4);
+    if (!all.left(headEnd).toLower().contains("\r\ntransfer-encoding: chunked")) {
+        r.body = body;
+        return r;
+    }
+    // nginx sends answers of unknown length in chunks: "<hex size> CRLF <bytes> CRLF"..., "0".
+    qsizetype at = 0;
+    while (at < body.size()) {
+        const qsizetype lineEnd = body.indexOf("\r\n", at);
+        bool ok = false;
+        const qsizetype size = body.mid(at, lineEnd - at).toLongLong(&ok, 16);
+        if (lineEnd < 0 || !ok || size == 0)
+            break;
+        r.body += body.mid(lineEnd + 2, size);
+        at = lineEnd + 2 + size + 2;
+    }
     return r;
 }
 
@@ -168,29 +194,41 @@ private slots:
     void initTestCase();
     void uploadedVideoComesBackWithRanges();
     void largeVideoIsReadInPieces();
-    void midSizedVideoNeedsPhpLimitsLifted();
+    void phpParsedBodiesToo();
     void badUploadsStoreNothing_data();
     void badUploadsStoreNothing();
     void nothingOutsideTheVideosIsServed_data();
     void nothingOutsideTheVideosIsServed();
     void linkFollowsTheAddressedHost();
     void faqIsAPage();
-    void worksWithoutTheRouter();
+    void nameInTheQueryToo();
+    void hugeDeclaredBodyIsRefusedAndServiceGoesOn();
+    void stalledDownloadsDoNotHoldOthersUp();
+    void parallelUploadsAreStoredIntact();
+    void crossOriginUploadsAreRefused_data();
+    void crossOriginUploadsAreRefused();
+    void storageCapAnswers507();
+    void orphanedIncomingFilesAreRemoved();
+    void tokensGuardUploads();
 
 private:
     QString uploadWithUploader(Service& service, const QByteArray& data);
+    QByteArray uploadRequest(const Service& service, const QByteArray& extraHeaders,
+                             const QByteArray& body) const;
 
     QTemporaryDir temp;
     QByteArray video; // a real MP4 made by ffmpeg
-    Service plain;    // started exactly like the scripts start it
+    Service plain;    // the test desktop's instance, or one started like it
     Service small;    // with a 100000-byte limit
-    Service unparsed; // with PHP's own body parsing switched off
-    Service bare;     // without the router, as on an ordinary PHP host
+    Service parsed;   // with PHP's own multipart parsing left on, as in a default PHP set-up
+    Service capped;   // with a small total storage cap
+    Service guarded;  // with access tokens
     QNetworkAccessManager net;
 };
 
 void UploadServiceTest::initTestCase() {
-    QVERIFY2(!QStandardPaths::findExecutable("php").isEmpty(), "php is needed for this test");
+    QVERIFY2(!QStandardPaths::findExecutable("nginx", {"/usr/sbin", "/usr/bin"}).isEmpty(),
+             "nginx is needed for this test");
     QVERIFY2(!QStandardPaths::findExecutable("ffmpeg").isEmpty(), "ffmpeg is needed");
     QVERIFY(temp.isValid());
     const QString mp4 = temp.filePath("clip.mp4");
@@ -206,10 +244,16 @@ void UploadServiceTest::initTestCase() {
     QVERIFY(video.size() > 200);
     QCOMPARE(video.mid(4, 4), QByteArray("ftyp"));
 
-    QVERIFY(plain.start(temp.filePath("plain"), {}, {}));
-    QVERIFY(small.start(temp.filePath("small"), {}, {{"CLIPNEST_MAX_UPLOAD", "100000"}}));
-    QVERIFY(unparsed.start(temp.filePath("unparsed"), {"-d", "enable_post_data_reading=0"}, {}));
-    QVERIFY(bare.start(temp.filePath("bare"), {}, {}, false));
+    if (!plain.attach())
+        QVERIFY(plain.start(temp.filePath("plain")));
+    QVERIFY(small.start(temp.filePath("small"), {"--max-upload", "100000"}));
+    QVERIFY(parsed.start(temp.filePath("parsed"), {"--php", "enable_post_data_reading=On"}));
+    QVERIFY(capped.start(temp.filePath("capped"), {"--max-storage", "1000000"}));
+    QFile tokens(temp.filePath("tokens"));
+    QVERIFY(tokens.open(QIODevice::WriteOnly));
+    tokens.write("# who may upload\nfirst-token-1234\n\n  second/token+5678  \n");
+    tokens.close();
+    QVERIFY(guarded.start(temp.filePath("guarded"), {"--token-file", tokens.fileName()}));
 }
 
 QString UploadServiceTest::uploadWithUploader(Service& service, const QByteArray& data) {
@@ -221,6 +265,14 @@ QString UploadServiceTest::uploadWithUploader(Service& service, const QByteArray
     if (!finished.wait(120000) || !errors.isEmpty())
         return errors.isEmpty() ? QString("no answer") : "error: " + errors.at(0).at(0).toString();
     return finished.at(0).at(0).toString();
+}
+
+QByteArray UploadServiceTest::uploadRequest(const Service& service, const QByteArray& extraHeaders,
+                                            const QByteArray& body) const {
+    return "POST /upload.php?width=64&height=48 HTTP/1.1\r\nHost: " + service.host().toLatin1() +
+           "\r\nContent-Type: multipart/form-data; boundary=Ax3WQkoke\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n" + extraHeaders + "Connection: close\r\n\r\n" +
+           body;
 }
 
 void UploadServiceTest::uploadedVideoComesBackWithRanges() {
@@ -294,21 +346,26 @@ void UploadServiceTest::largeVideoIsReadInPieces() {
     QCOMPARE(tail.body, big.right(4096));
 }
 
-void UploadServiceTest::midSizedVideoNeedsPhpLimitsLifted() {
-    // Between PHP's default upload_max_filesize (2M) and post_max_size (8M) PHP refuses the
-    // file before any script runs: a clear 413 and nothing stored...
+void UploadServiceTest::phpParsedBodiesToo() {
+    // Where PHP parses multipart bodies itself, a small video comes through PHP's own upload...
+    QString link = uploadWithUploader(parsed, video);
+    QVERIFY2(ServiceUrls::isAcceptedAnswer(link), qPrintable(link));
+    QCOMPARE(get(net, link).body, video);
+    // ...one between PHP's upload_max_filesize (2M) and post_max_size (8M) is refused by PHP
+    // before any script runs: a clear 413 naming the pool setting, and nothing stored...
     const QByteArray mid = video + randomBytes(5 * 1024 * 1024);
-    const QStringList before = plain.stored();
+    const QStringList before = parsed.stored();
     const Response refused =
-        post(net, plain.url("/upload.php"), MultipartBody::contentTypeHeader("Ax3WQkoke"),
+        post(net, parsed.url("/upload.php"), MultipartBody::contentTypeHeader("Ax3WQkoke"),
              multipart("attachment", "video.mp4", mid));
     QCOMPARE(refused.status, 413);
-    QVERIFY(refused.body.contains("upload_max_filesize"));
-    QCOMPARE(plain.stored(), before);
-    // ...while with PHP's parsing switched off the service reads it itself.
-    const QString link = uploadWithUploader(unparsed, mid);
+    QVERIFY(refused.body.contains("enable_post_data_reading"));
+    QCOMPARE(parsed.stored(), before);
+    // ...and one beyond post_max_size reaches upload.php unparsed and is read in pieces.
+    const QByteArray big = video + randomBytes(9 * 1024 * 1024);
+    link = uploadWithUploader(parsed, big);
     QVERIFY2(ServiceUrls::isAcceptedAnswer(link), qPrintable(link));
-    QCOMPARE(sha1(get(net, link).body), sha1(mid));
+    QCOMPARE(sha1(get(net, link).body), sha1(big));
 }
 
 void UploadServiceTest::badUploadsStoreNothing_data() {
@@ -338,7 +395,7 @@ void UploadServiceTest::badUploadsStoreNothing_data() {
                                    "\r\n--Ax3WQkoke\r\nContent-Disposition: form-data; "
                                    "name=\"extra\"\r\n\r\nx\r\n--Ax3WQkoke--\r\n";
 
-    for (const QString& service : {QString("plain"), QString("unparsed")}) {
+    for (const QString& service : {QString("plain"), QString("parsed")}) {
         const auto row = [&](const char* name) {
             return &(QTest::newRow(qPrintable(service + ": " + name)) << service);
         };
@@ -387,7 +444,7 @@ void UploadServiceTest::badUploadsStoreNothing() {
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
     QFETCH(int, status);
-    Service& s = service == "plain" ? plain : service == "small" ? small : unparsed;
+    Service& s = service == "plain" ? plain : service == "small" ? small : parsed;
     const QStringList before = s.stored();
     QNetworkRequest request{QUrl(s.url(path))};
     if (!contentType.isEmpty())
@@ -402,11 +459,16 @@ void UploadServiceTest::badUploadsStoreNothing() {
 
 void UploadServiceTest::nothingOutsideTheVideosIsServed_data() {
     QTest::addColumn<QByteArray>("path");
-    QTest::newRow("router") << QByteArray("/router.php");
     QTest::newRow("lib") << QByteArray("/lib.php");
+    QTest::newRow("lib above the root") << QByteArray("/../lib.php");
+    QTest::newRow("encoded lib above the root") << QByteArray("/%2e%2e/lib.php");
+    QTest::newRow("template") << QByteArray("/conf/nginx-site.conf.in");
+    QTest::newRow("run script") << QByteArray("/run-local.sh");
+    QTest::newRow("faq folder escape") << QByteArray("/faq/../../lib.php");
     QTest::newRow("dot dot after video") << QByteArray("/video.php/../lib.php");
     QTest::newRow("encoded dot dot") << QByteArray("/video.php/..%2Flib.php");
-    QTest::newRow("dot dot in id") << QByteArray("/video.php?id=../router.php");
+    QTest::newRow("dot dot in id") << QByteArray("/video.php?id=../lib.php");
+    QTest::newRow("another script") << QByteArray("/public/upload.php");
     QTest::newRow("dot dot out of storage") << QByteArray("/video.php/../../../etc/passwd");
     QTest::newRow("storage folder") << QByteArray("/storage/");
     QTest::newRow("unknown video") << QByteArray("/video.php/0123456789abcdef0123456789abcdef.mp4");
@@ -431,8 +493,10 @@ void UploadServiceTest::nothingOutsideTheVideosIsServed() {
     const Response r =
         raw(plain.port, "GET " + path + " HTTP/1.1\r\nHost: " + plain.host().toLatin1() +
                             "\r\nConnection: close\r\n\r\n");
-    QVERIFY2(r.status == 404, qPrintable(QString::number(r.status)));
+    // nginx itself refuses a path that climbs above the root (400); everything else is 404.
+    QVERIFY2(r.status == 404 || r.status == 400, qPrintable(QString::number(r.status)));
     QVERIFY(!r.body.contains("<?php"));
+    QVERIFY(!r.body.contains("clipnest"));
     QVERIFY(!r.body.contains("SECRET"));
     QVERIFY(!r.body.contains("root:"));
     QFile::remove(plain.storage + "/ffffffffffffffffffffffffffffffff.mp4");
@@ -440,20 +504,26 @@ void UploadServiceTest::nothingOutsideTheVideosIsServed() {
 
 void UploadServiceTest::linkFollowsTheAddressedHost() {
     const QByteArray body = multipart("attachment", "video.mp4", video);
-    const auto request = [&](const QByteArray& host, const QByteArray& extra) {
-        return "POST /upload.php?width=64&height=48 HTTP/1.1\r\nHost: " + host +
-               "\r\nContent-Type: multipart/form-data; boundary=Ax3WQkoke\r\nContent-Length: " +
+    const auto request = [&](const QByteArray& hostLine, const QByteArray& extra) {
+        return "POST /upload.php?width=64&height=48 HTTP/1.1\r\n" + hostLine +
+               "Content-Type: multipart/form-data; boundary=Ax3WQkoke\r\nContent-Length: " +
                QByteArray::number(body.size()) + "\r\n" + extra + "Connection: close\r\n\r\n" +
                body;
     };
-    Response r = raw(plain.port, request("videos.example.org:8443", ""));
+    Response r = raw(plain.port, request("Host: videos.example.org:8443\r\n", ""));
     QCOMPARE(r.status, 200);
     QVERIFY2(r.body.startsWith("http://videos.example.org:8443/video.php/"), r.body.constData());
     // A forged proto header is not believed unless the operator asks for it.
-    r = raw(plain.port, request("videos.example.org", "X-Forwarded-Proto: https\r\n"));
+    r = raw(plain.port, request("Host: videos.example.org\r\n", "X-Forwarded-Proto: https\r\n"));
     QVERIFY2(r.body.startsWith("http://videos.example.org/video.php/"), r.body.constData());
-    // A Host header that is no host name gives way to the server's own address.
-    r = raw(plain.port, request("evil.example/<script>", ""));
+    // A Host header that is no host name never makes it into a link.
+    r = raw(plain.port, request("Host: evil.example/<script>\r\n", ""));
+    QVERIFY2(r.status == 400 || r.body.startsWith("http://127.0.0.1:"), r.body.constData());
+    QVERIFY(!r.body.contains("evil"));
+    // Without a Host header (HTTP/1.0) the link names the address the client connected to.
+    QByteArray old = request("", "");
+    old.replace("HTTP/1.1", "HTTP/1.0");
+    r = raw(plain.port, old);
     QCOMPARE(r.status, 200);
     QVERIFY2(
         r.body.startsWith("http://127.0.0.1:" + QByteArray::number(plain.port) + "/video.php/"),
@@ -467,20 +537,210 @@ void UploadServiceTest::faqIsAPage() {
     QVERIFY(r.body.contains("<h1>"));
 }
 
-void UploadServiceTest::worksWithoutTheRouter() {
-    const QString link = uploadWithUploader(bare, video);
-    QVERIFY2(link.startsWith("http://" + bare.host() + "/video.php/"), qPrintable(link));
-    const Response back = get(net, link);
+void UploadServiceTest::nameInTheQueryToo() {
+    const QString link = uploadWithUploader(plain, video);
+    QVERIFY2(link.startsWith("http://" + plain.host() + "/video.php/"), qPrintable(link));
+    // Where a web server passes no path info, the name goes in the query.
+    const QString name = link.section('/', -1);
+    const Response back = get(net, plain.url("/video.php?id=" + name));
     QCOMPARE(back.status, 200);
     QCOMPARE(back.headers.value("content-type"), QByteArray("video/mp4"));
     QCOMPARE(back.body, video);
-    QCOMPARE(get(net, link, "bytes=0-9").body, video.left(10));
-    // Where the web server passes no path info, the name goes in the query.
-    const QString name = link.section('/', -1);
-    QCOMPARE(get(net, bare.url("/video.php?id=" + name)).body, video);
-    QCOMPARE(get(net, bare.url("/video.php?id=../lib.php")).status, 404);
-    QCOMPARE(get(net, bare.url("/lib.php")).body, QByteArray());
-    QCOMPARE(get(net, bare.url("/faq/")).status, 200);
+    QCOMPARE(get(net, plain.url("/video.php?id=" + name), "bytes=0-9").body, video.left(10));
+    QCOMPARE(get(net, plain.url("/video.php?id=../lib.php")).status, 404);
+    QCOMPARE(get(net, plain.url("/video.php")).status, 404);
+}
+
+void UploadServiceTest::hugeDeclaredBodyIsRefusedAndServiceGoesOn() {
+    const QStringList before = plain.stored();
+    // Declares 1 TiB and sends a little of it: refused on the declaration alone.
+    const QByteArray head = "POST /upload.php HTTP/1.1\r\nHost: " + plain.host().toLatin1() +
+                            "\r\nContent-Type: multipart/form-data; boundary=Ax3WQkoke\r\n"
+                            "Content-Length: 1099511627776\r\nConnection: close\r\n\r\n" +
+                            multipart("attachment", "video.mp4", video).left(500);
+    const Response r = raw(plain.port, head);
+    QCOMPARE(r.status, 413);
+    QVERIFY2(r.body.contains("larger than"), r.body.constData());
+    QCOMPARE(plain.stored(), before);
+    // The service answers on, page and uploads alike.
+    QCOMPARE(get(net, plain.url("/faq")).status, 200);
+    const QString link = uploadWithUploader(plain, video);
+    QVERIFY2(ServiceUrls::isAcceptedAnswer(link), qPrintable(link));
+    // The instance with a small limit says its own limit.
+    const Response smallRefusal =
+        raw(small.port, "POST /upload.php HTTP/1.1\r\nHost: " + small.host().toLatin1() +
+                            "\r\nContent-Type: multipart/form-data; boundary=Ax3WQkoke\r\n"
+                            "Content-Length: 1099511627776\r\nConnection: close\r\n\r\n");
+    QCOMPARE(smallRefusal.status, 413);
+    QVERIFY2(smallRefusal.body.contains("100000 bytes"), smallRefusal.body.constData());
+}
+
+void UploadServiceTest::stalledDownloadsDoNotHoldOthersUp() {
+    const QByteArray big = video + randomBytes(20 * 1024 * 1024);
+    const QString link = uploadWithUploader(plain, big);
+    QVERIFY2(ServiceUrls::isAcceptedAnswer(link), qPrintable(link));
+    const QByteArray path = QUrl(link).path().toLatin1();
+    // More clients than php-fpm has workers ask for the video and then never read a byte.
+    std::vector<std::unique_ptr<QTcpSocket>> stalled;
+    for (int i = 0; i < 10; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->setReadBufferSize(1); // keeps the kernel's window from draining the answer
+        socket->connectToHost(QHostAddress::LocalHost, plain.port);
+        QVERIFY(socket->waitForConnected(10000));
+        socket->write("GET " + path + " HTTP/1.1\r\nHost: " + plain.host().toLatin1() + "\r\n\r\n");
+        QVERIFY(socket->waitForBytesWritten(10000));
+        stalled.push_back(std::move(socket));
+    }
+    QTest::qWait(500); // let the service start answering them all
+    // Others are served meanwhile: the page, another download, an upload.
+    QElapsedTimer clock;
+    clock.start();
+    const Response faq = get(net, plain.url("/faq"));
+    const qint64 faqMs = clock.elapsed();
+    QCOMPARE(faq.status, 200);
+    clock.restart();
+    const QString other = uploadWithUploader(plain, video);
+    QVERIFY2(ServiceUrls::isAcceptedAnswer(other), qPrintable(other));
+    QCOMPARE(get(net, other).body, video);
+    const qint64 othersMs = clock.elapsed();
+    qInfo("with %zu stalled downloads: /faq took %lld ms, an upload and its download %lld ms",
+          stalled.size(), faqMs, othersMs);
+}
+
+void UploadServiceTest::parallelUploadsAreStoredIntact() {
+    constexpr int Count = 20;
+    const QStringList before = plain.videos();
+    std::vector<std::unique_ptr<HttpUploader>> uploaders;
+    std::vector<std::unique_ptr<QSignalSpy>> done;
+    std::vector<std::unique_ptr<QSignalSpy>> failed;
+    QSet<QByteArray> sums;
+    for (int i = 0; i < Count; ++i) {
+        QByteArray data = video + randomBytes(20 * 1024 * 1024);
+        sums.insert(sha1(data));
+        uploaders.push_back(std::make_unique<HttpUploader>());
+        done.push_back(std::make_unique<QSignalSpy>(uploaders.back().get(), &HttpUploader::finished));
+        failed.push_back(std::make_unique<QSignalSpy>(uploaders.back().get(), &HttpUploader::error));
+        uploaders.back()->upload(ServiceUrls::uploadUrl(plain.host(), 64, 48), data, "attachment",
+                                 "video.mp4", "video/mp4", "Ax3WQkoke");
+    }
+    QSet<QString> links;
+    for (int i = 0; i < Count; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(!done[i]->isEmpty() || !failed[i]->isEmpty(), 240000);
+        if (!failed[i]->isEmpty())
+            QFAIL(qPrintable(failed[i]->at(0).at(0).toString()));
+        links.insert(done[i]->at(0).at(0).toString());
+    }
+    QCOMPARE(links.size(), Count);
+    QStringList added = plain.videos();
+    for (const QString& name : before)
+        added.removeAll(name);
+    QCOMPARE(added.size(), Count);
+    QSet<QByteArray> storedSums;
+    for (const QString& name : added) {
+        QVERIFY(links.contains("http://" + plain.host() + "/video.php/" + name));
+        QFile file(plain.storage + "/" + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        storedSums.insert(sha1(file.readAll()));
+    }
+    QCOMPARE(storedSums, sums);
+}
+
+void UploadServiceTest::crossOriginUploadsAreRefused_data() {
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<int>("status");
+    const QByteArray own = "http://" + plain.host().toLatin1();
+    QTest::newRow("another origin") << QByteArray("Origin: http://attacker.example\r\n") << 403;
+    QTest::newRow("another port") << QByteArray("Origin: http://127.0.0.1:1\r\n") << 403;
+    QTest::newRow("https of the same host") << "Origin: https://" + plain.host().toLatin1() + "\r\n"
+                                            << 403;
+    QTest::newRow("opaque origin") << QByteArray("Origin: null\r\n") << 403;
+    QTest::newRow("cross-site") << QByteArray("Sec-Fetch-Site: cross-site\r\n") << 403;
+    QTest::newRow("same-site") << QByteArray("Sec-Fetch-Site: same-site\r\n") << 403;
+    QTest::newRow("own origin, cross-site")
+        << "Origin: " + own + "\r\nSec-Fetch-Site: cross-site\r\n" << 403;
+    QTest::newRow("own origin") << "Origin: " + own + "\r\nSec-Fetch-Site: same-origin\r\n" << 200;
+    QTest::newRow("typed by the user") << QByteArray("Sec-Fetch-Site: none\r\n") << 200;
+}
+
+void UploadServiceTest::crossOriginUploadsAreRefused() {
+    QFETCH(QByteArray, headers);
+    QFETCH(int, status);
+    const QStringList before = plain.stored();
+    const Response r =
+        raw(plain.port, uploadRequest(plain, headers, multipart("attachment", "video.mp4", video)));
+    QCOMPARE(r.status, status);
+    if (status == 403) {
+        QVERIFY2(r.body.contains("other web sites"), r.body.constData());
+        QCOMPARE(plain.stored(), before);
+    } else {
+        QCOMPARE(plain.stored().size(), before.size() + 1);
+    }
+}
+
+void UploadServiceTest::storageCapAnswers507() {
+    // 1,000,000 bytes in all: three videos of 300,000 fit, a fourth does not.
+    const QByteArray data = video + randomBytes(300000 - video.size());
+    for (int i = 0; i < 3; ++i) {
+        const QString link = uploadWithUploader(capped, data);
+        QVERIFY2(ServiceUrls::isAcceptedAnswer(link), qPrintable(link));
+    }
+    const QStringList before = capped.stored();
+    QCOMPARE(before.size(), 3);
+    const Response r = raw(capped.port, uploadRequest(capped, {}, multipart("attachment",
+                                                                            "video.mp4", data)));
+    QCOMPARE(r.status, 507);
+    QVERIFY2(r.body.contains("no room") && r.body.contains("1000000"), r.body.constData());
+    QCOMPARE(capped.stored(), before);
+    // Room again once the operator removes a video.
+    QVERIFY(QFile::remove(capped.storage + "/" + before.first()));
+    QVERIFY(ServiceUrls::isAcceptedAnswer(uploadWithUploader(capped, data)));
+}
+
+void UploadServiceTest::orphanedIncomingFilesAreRemoved() {
+    const QString old = plain.storage + "/incoming-0123456789abcdef0123456789abcdef";
+    const QString fresh = plain.storage + "/incoming-fedcba9876543210fedcba9876543210";
+    for (const QString& name : {old, fresh}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(randomBytes(1000));
+        file.close();
+    }
+    {
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3700),
+                                 QFileDevice::FileModificationTime));
+    }
+    QVERIFY(QFile::exists(old));
+    QVERIFY(ServiceUrls::isAcceptedAnswer(uploadWithUploader(plain, video)));
+    QVERIFY(!QFile::exists(old));
+    // One written to within the hour may belong to an upload under way.
+    QVERIFY(QFile::exists(fresh));
+    QFile::remove(fresh);
+}
+
+void UploadServiceTest::tokensGuardUploads() {
+    const QByteArray body = multipart("attachment", "video.mp4", video);
+    const QStringList before = guarded.stored();
+    for (const QByteArray& headers :
+         {QByteArray(), QByteArray("Authorization: Bearer wrong-token\r\n"),
+          QByteArray("Authorization: Bearer first-token-123\r\n"),
+          QByteArray("Authorization: Basic Zmlyc3QtdG9rZW4tMTIzNA==\r\n"),
+          QByteArray("Authorization: Bearer # who may upload\r\n")}) {
+        const Response r = raw(guarded.port, uploadRequest(guarded, headers, body));
+        QVERIFY2(r.status == 401, headers.constData());
+        QVERIFY2(r.body.contains("Service token"), r.body.constData());
+    }
+    QCOMPARE(guarded.stored(), before);
+    for (const QByteArray& token : {QByteArray("first-token-1234"), QByteArray("second/token+5678")}) {
+        const Response r =
+            raw(guarded.port, uploadRequest(guarded, "Authorization: Bearer " + token + "\r\n", body));
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.body.startsWith("http://"));
+    }
+    QCOMPARE(guarded.stored().size(), before.size() + 2);
+    // Downloads need no token: links are meant to be shared.
+    QCOMPARE(get(net, guarded.url("/video.php/" + guarded.stored().first())).body, video);
 }
 
 QTEST_GUILESS_MAIN(UploadServiceTest)
