@@ -1,6 +1,7 @@
 // The request body and the service addresses, checked without a network.
 #include "upload/MultipartBody.h"
 #include "upload/ServiceUrls.h"
+#include "upload/UploadFailure.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -22,6 +23,8 @@ private slots:
     void acceptedAnswers_data();
     void acceptedAnswers();
     void sharedLink();
+    void failureKinds();
+    void serviceNamesCarryNoCredentials();
     void sharePages_data();
     void sharePages();
 };
@@ -242,6 +245,66 @@ void UploadLogicTest::sharePages() {
     QVERIFY(!value.contains('+'));
     QVERIFY(!value.contains(' '));
     QVERIFY(!value.contains('='));
+}
+
+void UploadLogicTest::failureKinds() {
+    // What a retry queue may try again, for the failures no loopback test can provoke.
+    const UploadContext context{QUrl("https://bob:hunter2@videos.example.org:8443/upload.php"),
+                                "/cfg/Clipnest.conf"};
+    using E = QNetworkReply::NetworkError;
+    using K = UploadFailure::Kind;
+    const struct {
+        E code;
+        K kind;
+        bool transient;
+    } cases[] = {
+        {E::ConnectionRefusedError, K::Refused, true},
+        {E::HostNotFoundError, K::Unreachable, true},
+        {E::RemoteHostClosedError, K::Unreachable, true},
+        {E::TimeoutError, K::Timeout, true},
+        {E::TemporaryNetworkFailureError, K::Unreachable, true},
+        {E::ProxyConnectionRefusedError, K::Unreachable, true},
+        {E::SslHandshakeFailedError, K::Secure, false},
+        {E::ProtocolFailure, K::Other, true},
+        {E::ContentAccessDenied, K::Other, false},
+    };
+    for (const auto& c : cases) {
+        const UploadFailure f = UploadFailures::forNetworkError(
+            context, c.code, "Error with https://bob:hunter2@videos.example.org:8443/upload.php");
+        QCOMPARE(f.kind, c.kind);
+        QCOMPARE(f.isTransient(), c.transient);
+        QVERIFY2(f.message.contains("https://videos.example.org:8443"), qPrintable(f.message));
+        QVERIFY2(!f.message.contains("hunter2"), qPrintable(f.message));
+    }
+    QVERIFY(UploadFailures::stalled(context, 30).isTransient());
+    for (int status : {500, 502, 503, 504, 507, 429, 408})
+        QVERIFY(UploadFailures::forStatus(context, status, {}, {}, {}).isTransient());
+    for (int status : {400, 401, 403, 404, 405, 413, 415, 301, 307})
+        QVERIFY(!UploadFailures::forStatus(context, status, {}, {}, {}).isTransient());
+    QVERIFY(!UploadFailures::forAnswer(context, ServiceUrls::AnswerProblem::NoHost).isTransient());
+    QVERIFY(!UploadFailures::answerTooLong(context).isTransient());
+    // A relative Location is resolved against the upload address, without its credentials.
+    const UploadFailure moved =
+        UploadFailures::forStatus(context, 308, {}, {}, QUrl("/v2/upload.php"));
+    QCOMPARE(moved.redirectTarget, QUrl("https://videos.example.org:8443/v2/upload.php"));
+    QVERIFY(!moved.message.contains("hunter2"));
+    // Without a settings file the messages still say where to look.
+    const UploadFailure refused =
+        UploadFailures::forNetworkError({context.url, {}}, E::ConnectionRefusedError, {});
+    QVERIFY2(refused.message.endsWith("\"Service host\" setting in the program's settings."),
+             qPrintable(refused.message));
+}
+
+void UploadLogicTest::serviceNamesCarryNoCredentials() {
+    const QUrl url("http://u:p%40ss@h.example:81/upload.php?width=1");
+    QCOMPARE(ServiceUrls::displayAddress(url), QString("http://h.example:81"));
+    QCOMPARE(ServiceUrls::withoutCredentials(url),
+             QString("http://h.example:81/upload.php?width=1"));
+    QCOMPARE(UploadFailures::serviceText("  a\nb\tc  ", "text/plain; charset=utf-8"),
+             QString("a b c"));
+    QCOMPARE(UploadFailures::serviceText("<p>x</p>", "text/html"), QString());
+    QCOMPARE(UploadFailures::serviceText(QByteArray(5000, 'x'), "text/plain"), QString());
+    QCOMPARE(UploadFailures::serviceText("caf\xc3\xa9", {}), QString("caf\u00e9"));
 }
 
 QTEST_GUILESS_MAIN(UploadLogicTest)
